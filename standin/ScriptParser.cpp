@@ -51,6 +51,7 @@ std::optional<RemoteAccount> ScriptParser::parseHeader(QStringView line)
         return std::nullopt;
     if (!line.startsWith(ScriptLines::RemoteHeaderStart))
         fail();
+    // The header start ends with the machine literal's opening quote.
     qsizetype pos = ScriptLines::RemoteHeaderStart.size() - 1;
     const QString url = readQuoted(line, pos);
     if (pos != line.size())
@@ -59,8 +60,8 @@ std::optional<RemoteAccount> ScriptParser::parseHeader(QStringView line)
 }
 
 // eppc://user:password@address. The user ends at the first colon and the
-// password at the last at sign, so a password may hold both, an address
-// neither and a user no colon.
+// password at the last at sign: a password may hold both, a user no colon and
+// an address no at sign.
 RemoteAccount ScriptParser::parseMachine(const QString& url)
 {
     if (!url.startsWith(ScriptLines::RemoteScheme))
