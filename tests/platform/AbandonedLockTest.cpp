@@ -2,31 +2,26 @@
 #include "TestEnvironment.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 // How long the lock in the making below takes to name its owner.
 constexpr std::chrono::milliseconds MakingTime{200};
-
-// The details of a lock whose owner has ended: a process that has been
-// started, has exited and has been reaped.
-QByteArray endedOwnerDetails()
-{
-    QProcess process;
-    process.start("/bin/true", {});
-    if (!process.waitForStarted())
-        return QByteArray();
-    // QProcess forgets the number once the process has ended.
-    const qint64 pid = process.processId();
-    return process.waitForFinished() ? TestEnvironment::lockOwnerDetails(pid, "true") : QByteArray();
-}
+// A machine id that is not this machine's.
+const QByteArray OtherMachineId = "0123456789abcdef0123456789abcdef";
+const QString OtherHost = QStringLiteral("another-machine.example");
 
 class AbandonedLockTest : public ::testing::Test {
 protected:
@@ -45,12 +40,34 @@ protected:
         ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     }
 
+    QStringList asideEntries() const
+    {
+        return QDir(m_dir.path()).entryList({"Tolvane.lock.unreadable-*"}, QDir::AllEntries | QDir::System);
+    }
+
+    // Opens the lock and holds it natively, as its holder does.
+    int holdNatively() const
+    {
+        const int fd = ::open(QFile::encodeName(lockFileName()).constData(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        return fd;
+    }
+
+    void expectTakenNext() const
+    {
+        QLockFile next(lockFileName());
+        next.setStaleLockTime(0);
+        EXPECT_TRUE(next.tryLock(0));
+    }
+
 private:
     QTemporaryDir m_dir;
 };
 
-TEST_F(AbandonedLockTest, ALockThatNamesNobodyIsRemoved)
+TEST_F(AbandonedLockTest, ALockThatNobodyHoldsIsRemovedWhateverItNames)
 {
+    const qint64 ended = TestEnvironment::endedProcessId();
+    ASSERT_GT(ended, 0);
     const struct {
         const char* name;
         QByteArray contents;
@@ -60,6 +77,12 @@ TEST_F(AbandonedLockTest, ALockThatNamesNobodyIsRemoved)
         {"garbled", "not a lock\n\xff\n", true},
         {"no process number on its first line", "\n4242\ntolvane\n", true},
         {"empty and younger than the grace, which is waited out", "", false},
+        {"its owner has ended", TestEnvironment::lockOwnerDetails(ended, "true"), false},
+        {"a live process of that number and name, which holds nothing", TestEnvironment::lockOwnerDetails(), false},
+        {"another machine's id and an ended process",
+         TestEnvironment::lockOwnerDetails(ended, "tolvane", OtherHost, OtherMachineId), false},
+        {"another host, in the three lines before machine ids",
+         TestEnvironment::lockOwnerDetails(ended, "tolvane", OtherHost), false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -68,34 +91,51 @@ TEST_F(AbandonedLockTest, ALockThatNamesNobodyIsRemoved)
             ageLock();
         EXPECT_TRUE(AbandonedLock::remove(lockFileName()));
         EXPECT_FALSE(QFile::exists(lockFileName()));
-
-        QLockFile next(lockFileName());
-        EXPECT_TRUE(next.tryLock(0));
+        expectTakenNext();
+        QFile::remove(lockFileName());
     }
 }
 
 TEST_F(AbandonedLockTest, ALockInTheMakingStays)
 {
-    writeLock("");
-    std::thread maker([&] {
+    // As QLockFile makes a lock: the file, its native lock, then its owner.
+    const int maker =
+        ::open(QFile::encodeName(lockFileName()).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(maker, 0);
+    std::thread making([&] {
         std::this_thread::sleep_for(MakingTime);
-        writeLock(TestEnvironment::lockOwnerDetails());
+        ::flock(maker, LOCK_EX | LOCK_NB);
+        const QByteArray details = TestEnvironment::lockOwnerDetails();
+        [[maybe_unused]] auto written = ::write(maker, details.constData(), details.size());
     });
     EXPECT_FALSE(AbandonedLock::remove(lockFileName()));
-    maker.join();
+    making.join();
     EXPECT_TRUE(QFile::exists(lockFileName()));
+    ::close(maker);
 }
 
-TEST_F(AbandonedLockTest, ALockThatNamesAnEndedOwnerIsLeftForQLockFileToTake)
+TEST_F(AbandonedLockTest, ALockThatIsHeldNativelyStaysWhateverItNames)
 {
-    writeLock(endedOwnerDetails());
-    ageLock();
-    EXPECT_FALSE(AbandonedLock::remove(lockFileName()));
-    ASSERT_TRUE(QFile::exists(lockFileName()));
-
-    QLockFile next(lockFileName());
-    next.setStaleLockTime(0);
-    EXPECT_TRUE(next.tryLock(0));
+    const qint64 ended = TestEnvironment::endedProcessId();
+    const struct {
+        const char* name;
+        QByteArray contents;
+    } rows[] = {
+        {"this process", TestEnvironment::lockOwnerDetails()},
+        {"an ended process, as a copy in a pid namespace of its own seems from outside",
+         TestEnvironment::lockOwnerDetails(ended, "tolvane")},
+        {"another machine", TestEnvironment::lockOwnerDetails(ended, "tolvane", OtherHost, OtherMachineId)},
+        {"nobody, long after it was made", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeLock(row.contents);
+        ageLock();
+        const int holder = holdNatively();
+        EXPECT_FALSE(AbandonedLock::remove(lockFileName()));
+        EXPECT_EQ(TestEnvironment::fileBytes(lockFileName()), row.contents);
+        ::close(holder);
+    }
 }
 
 TEST_F(AbandonedLockTest, AHeldLockStays)
@@ -110,10 +150,39 @@ TEST_F(AbandonedLockTest, AHeldLockStays)
     EXPECT_FALSE(second.tryLock(0));
 }
 
+TEST_F(AbandonedLockTest, WhatIsNoLockFileIsMovedAsideAsItWas)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        std::function<bool(const QFileInfo&)> isKept;
+    } rows[] = {
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); },
+         [](const QFileInfo& aside) { return aside.isDir(); }},
+        {"a dangling link", [](const QString& path) { return QFile::link(path + ".gone", path); },
+         [](const QFileInfo& aside) { return aside.isSymLink() && !aside.exists(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.make(lockFileName()));
+        EXPECT_TRUE(AbandonedLock::isNoFileAt(lockFileName()));
+        EXPECT_TRUE(AbandonedLock::remove(lockFileName()));
+        EXPECT_FALSE(AbandonedLock::isNoFileAt(lockFileName()));
+        const QStringList aside = asideEntries();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(row.isKept(QFileInfo(QFileInfo(lockFileName()).dir().filePath(aside.first()))));
+        expectTakenNext();
+        QFile::remove(lockFileName());
+        const QString asidePath = QFileInfo(lockFileName()).dir().filePath(aside.first());
+        EXPECT_TRUE(QDir().rmdir(asidePath) || QFile::remove(asidePath));
+    }
+}
+
 TEST_F(AbandonedLockTest, AMissingLockStaysMissing)
 {
     EXPECT_FALSE(AbandonedLock::remove(lockFileName()));
     EXPECT_FALSE(QFile::exists(lockFileName()));
+    EXPECT_FALSE(AbandonedLock::isNoFileAt(lockFileName()));
 }
 
 } // namespace
