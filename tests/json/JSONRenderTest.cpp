@@ -50,6 +50,9 @@ const EscapeOut escapesOut[] = {
     {"LowThenHighSurrogate", "\xED\xB2\xA1\xED\xA0\xBD", R"(\udca1\ud83d)"},
     {"HighThenLowSurrogateAreOneCodePoint", "\xED\xA0\xBD\xED\xB2\xA1", "\xF0\x9F\x92\xA1"},
     {"HighSurrogateBeforeOtherText", "\xED\xA0\xBDx\xED\xB2\xA1", R"(\ud83dx\udca1)"},
+    {"TwoLoneHighSurrogates", "\xED\xA0\xBD\xED\xA0\x80", R"(\ud83d\ud800)"},
+    // U+D55C shares the surrogates' lead byte and is no half.
+    {"HighSurrogateBeforeHangul", "\xED\xA0\xBD\xED\x95\x9C", "\\ud83d\xED\x95\x9C"},
 };
 
 class JSONEscapeOut : public testing::TestWithParam<EscapeOut> {};
