@@ -152,6 +152,11 @@ void PrintTo(const StrictnessCase& row, std::ostream* out)
 const StrictnessCase strictnessCases[] = {
     {"BasicStrict", BasicSearch, false, true},
     {"BasicLessStrict", BasicSearch, true, true},
+    // The basic device's type is found anywhere, whatever version follows it.
+    {"BasicWithoutVersionStrict", "M-SEARCH * HTTP/1.1\r\nMAN: \"ssdp:discover\"\r\n"
+     "ST: urn:schemas-upnp-org:device:basic\r\n\r\n", false, true},
+    {"BasicOtherVersionStrict", "M-SEARCH * HTTP/1.1\r\nMAN: \"ssdp:discover\"\r\n"
+     "ST: urn:schemas-upnp-org:device:basic:2\r\n\r\n", false, true},
     {"AllStrict", AllSearch, false, false},
     {"AllLessStrict", AllSearch, true, true},
     {"NotifyLessStrict", Notify, true, false},
