@@ -115,8 +115,11 @@ void UDPSocket::drainPending()
         // Anyone who saw a reply knows the reply socket's port; what they
         // send there is read off the socket and dropped, so it can neither
         // pile up here nor fill the kernel's buffer.
-        if (!m_bindsPort || m_queue.size() >= MaximumDatagramsWaiting)
+        if (!m_bindsPort)
             continue;
+        // The oldest makes room: a search sent as a flood ends is answered.
+        if (m_queue.size() >= MaximumDatagramsWaiting)
+            m_queue.dequeue();
         m_queue.enqueue({DottedAddress::text(received.senderAddress()), received.senderPort(), received.data()});
     }
     if (!m_queue.isEmpty())

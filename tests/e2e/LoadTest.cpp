@@ -11,11 +11,13 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QUdpSocket>
+#include <csignal>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <sys/socket.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -201,6 +203,12 @@ constexpr qint64 FloodResidentSlackKiB = 4096;
 
 const QByteArray BasicDeviceSearch = BridgeClient::mSearch("urn:schemas-upnp-org:device:basic:1");
 
+// The kernel holds 256 datagrams for a socket with the default buffer; each
+// batch below stays well inside that, so the kernel drops none of it.
+constexpr int SearchesPerBatch = 200;
+// Batches that fill the bridge's queue before the last one.
+constexpr int FillingBatches = 3;
+
 // One flood of searches, sent from one socket as fast as it can send.
 void floodDiscovery()
 {
@@ -208,6 +216,77 @@ void floodDiscovery()
     flooder.bind(QHostAddress::LocalHost, 0);
     for (int i = 0; i < FloodDatagrams; ++i)
         flooder.writeDatagram(BasicDeviceSearch, QHostAddress::LocalHost, Bridge::DiscoveryPort);
+}
+
+// What the kernel holds for the bridge's discovery socket: the datagrams'
+// share of its buffer not yet read, and how many it dropped as that was full
+// (the columns rx_queue and drops of /proc/net/udp). Nothing when no socket
+// is bound to the discovery port.
+struct DiscoverySocketQueue {
+    qint64 waitingBytes = 0;
+    qint64 drops = 0;
+};
+
+std::optional<DiscoverySocketQueue> discoverySocketQueue()
+{
+    QFile table("/proc/net/udp");
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray port = QByteArray::number(Bridge::DiscoveryPort, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        // sl local_address rem_address st tx_queue:rx_queue ... drops
+        const QByteArrayList fields = line.simplified().split(' ');
+        if (fields.size() < 5 || !fields[1].endsWith(':' + port))
+            continue;
+        return DiscoverySocketQueue{fields[4].split(':').last().toLongLong(nullptr, 16), fields.last().toLongLong()};
+    }
+    return std::nullopt;
+}
+
+// Stops the process and waits until it has stopped: the signal takes effect
+// only when the process next enters the kernel.
+bool holdStill(pid_t pid)
+{
+    if (::kill(pid, SIGSTOP) != 0)
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < BridgeClient::TimeLimit.count()) {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // pid (name) state ...: the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// Waits until the bridge has read every datagram the kernel held for it.
+bool awaitAllRead()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < BridgeClient::TimeLimit.count()) {
+        const std::optional<DiscoverySocketQueue> queue = discoverySocketQueue();
+        if (!queue)
+            return false;
+        if (queue->waitingBytes == 0)
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// Sends a batch of searches from one socket of its own.
+void sendSearches(int count)
+{
+    QUdpSocket sender;
+    sender.bind(QHostAddress::LocalHost, 0);
+    for (int i = 0; i < count; ++i)
+        sender.writeDatagram(BasicDeviceSearch, QHostAddress::LocalHost, Bridge::DiscoveryPort);
 }
 
 // How long a search takes to be answered, asked every SearchRepeat as SSDP
@@ -273,6 +352,37 @@ TEST(Load, SearchAfterADiscoveryFloodIsAnsweredAtOnceAndMemoryStaysFlat)
     if (ResidentMemoryMeaningful) {
         EXPECT_LE(residentKiB(tolvane.pid()), residentBefore + FloodResidentSlackKiB);
     }
+    EXPECT_TRUE(tolvane.stop());
+}
+
+// Searches pile up in the kernel while the bridge is held still, and it is
+// let go until it has read them all into its queue: the queue fills, batch
+// after batch, faster than the bridge answers. The last batch ends with one
+// search from another client, which the bridge reads last of all.
+TEST(Load, TheSearchSentAsAFloodEndsIsAnswered)
+{
+    TOLVANE_REQUIRE_NETNS();
+    TolvaneProcess tolvane;
+    ASSERT_TRUE(tolvane.start());
+    const auto pid = pid_t(tolvane.pid());
+    const std::optional<DiscoverySocketQueue> before = discoverySocketQueue();
+    ASSERT_TRUE(before);
+
+    for (int batch = 0; batch < FillingBatches; ++batch) {
+        ASSERT_TRUE(holdStill(pid));
+        sendSearches(SearchesPerBatch);
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        ASSERT_TRUE(awaitAllRead());
+    }
+    ASSERT_TRUE(holdStill(pid));
+    sendSearches(SearchesPerBatch);
+    QUdpSocket searcher;
+    searcher.bind(QHostAddress::LocalHost, 0);
+    searcher.writeDatagram(BasicDeviceSearch, QHostAddress::LocalHost, Bridge::DiscoveryPort);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+
+    EXPECT_TRUE(searcher.waitForReadyRead(int(BridgeClient::TimeLimit.count())));
+    EXPECT_EQ(discoverySocketQueue()->drops, before->drops) << "the kernel dropped searches";
     EXPECT_TRUE(tolvane.stop());
 }
 

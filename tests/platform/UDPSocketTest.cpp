@@ -129,7 +129,7 @@ TEST(UDPSocketTest, SendOnlySocketDropsWhatArrivesAtItsPort)
 }
 
 // With a handler that reads nothing, what arrives stays queued: past the
-// bound it is dropped, and the datagrams kept are the first, in order.
+// bound the oldest is dropped, and the datagrams kept are the last, in order.
 TEST(UDPSocketTest, QueueHoldsAtMostItsBoundOfDatagrams)
 {
     constexpr qsizetype Sent = 4 * UDPSocket::MaximumDatagramsWaiting;
@@ -146,11 +146,11 @@ TEST(UDPSocketTest, QueueHoldsAtMostItsBoundOfDatagrams)
     QByteArrayList kept;
     for (Datagram datagram = receiver.Read(); !datagram.Data.isEmpty(); datagram = receiver.Read())
         kept.append(datagram.Data);
-    QByteArrayList first;
-    for (qsizetype n = 0; n < UDPSocket::MaximumDatagramsWaiting; ++n)
-        first.append(QByteArray::number(n));
+    QByteArrayList last;
+    for (qsizetype n = Sent - UDPSocket::MaximumDatagramsWaiting; n < Sent; ++n)
+        last.append(QByteArray::number(n));
     EXPECT_EQ(kept.size(), UDPSocket::MaximumDatagramsWaiting);
-    EXPECT_EQ(kept, first);
+    EXPECT_EQ(kept, last);
 
     int events = 0;
     QObject::connect(&receiver, &UDPSocket::DataAvailable, [&] { ++events; });
