@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JSONTextHandler.h"
 #include "RemoteAccount.h"
 
 #include <QString>
@@ -13,4 +14,5 @@ struct HostScript {
     std::optional<RemoteAccount> machine; // set for a remote header
     QString unitName;                     // the commands' unit
     qint64 level = 0;                     // brighten's level
+    JSONTextHandler jsonText;             // the unit list script's escapedForJSON
 };

@@ -22,20 +22,16 @@ inline constexpr QStringView TurnOff = u"turnoff ";
 inline constexpr QStringView Brighten = u"brighten ";
 inline constexpr QStringView BrightenTo = u" to ";
 
-// The handlers that the unit list script defines before its header. Its
-// records call escapedForJSON on each value: the backslash and the double
-// quote get a backslash, U+0000-U+001F become \u00XX.
-inline constexpr std::array<QStringView, 16> UnitListHandlers = {
-    uR"(on escapedForJSON(theValue))",
-    uR"(set savedDelimiters to AppleScript's text item delimiters)",
-    uR"(set theText to replacedText(theValue as text, "\\", "\\\\"))",
-    uR"(set theText to replacedText(theText, "\"", "\\\""))",
-    uR"(repeat with codePoint from 0 to 31)",
-    uR"(set theText to replacedText(theText, character id codePoint, "\\u00" & (codePoint div 16) & character (codePoint mod 16 + 1) of "0123456789abcdef"))",
-    u"end repeat",
-    uR"(set AppleScript's text item delimiters to savedDelimiters)",
-    u"return theText",
-    u"end escapedForJSON",
+// The handlers that the unit list script defines before its header, apart
+// from escapedForJSON's steps between saving and restoring the delimiters:
+// those are run as the script gives them (HandlerReader).
+inline constexpr QStringView EscapeHandlerStart = u"on escapedForJSON(theValue)";
+inline constexpr QStringView SaveDelimiters = uR"(set savedDelimiters to AppleScript's text item delimiters)";
+inline constexpr QStringView RestoreDelimiters = uR"(set AppleScript's text item delimiters to savedDelimiters)";
+inline constexpr QStringView ReturnText = u"return theText";
+inline constexpr QStringView EscapeHandlerEnd = u"end escapedForJSON";
+// What it means is JSONTextHandler's.
+inline constexpr std::array<QStringView, 6> ReplacedTextHandler = {
     uR"(on replacedText(theText, oldText, newText))",
     uR"(set AppleScript's text item delimiters to oldText)",
     uR"(set theItems to text items of theText)",

@@ -1,16 +1,14 @@
 #include "ScriptParser.h"
 
+#include "HandlerReader.h"
+#include "QuotedLiteral.h"
 #include "ScriptLines.h"
-#include "StandinError.h"
+#include "UnknownScript.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString NotUnderstood = QStringLiteral("Halvory does not understand this script.");
-
-constexpr QChar Quote = u'"';
-constexpr QChar Backslash = u'\\';
 constexpr QChar UserEnd = u':';
 constexpr QChar PasswordEnd = u'@';
 constexpr QChar Minus = u'-';
@@ -28,13 +26,18 @@ bool startsAt(QStringView line, qsizetype pos, QStringView text)
 HostScript ScriptParser::parse(const QString& text)
 {
     QStringList lines = splitLines(text);
-    const bool unitList = startsWithHandlers(lines);
-    if (unitList)
-        lines.remove(0, qsizetype(ScriptLines::UnitListHandlers.size()));
+    const bool unitList = !lines.isEmpty() && lines.first() == ScriptLines::EscapeHandlerStart;
+    JSONTextHandler jsonText;
+    if (unitList) {
+        qsizetype handlerLines = 0;
+        jsonText = HandlerReader::read(lines, handlerLines);
+        lines.remove(0, handlerLines);
+    }
     if (lines.size() < CommandScriptLines)
         fail();
     HostScript script = parseBody(lines.mid(1), unitList);
     script.machine = parseHeader(lines.first());
+    script.jsonText = jsonText;
     return script;
 }
 
@@ -56,7 +59,7 @@ std::optional<RemoteAccount> ScriptParser::parseHeader(QStringView line)
         fail();
     // The header start ends with the machine literal's opening quote.
     qsizetype pos = ScriptLines::RemoteHeaderStart.size() - 1;
-    const QString url = readQuoted(line, pos);
+    const QString url = QuotedLiteral::read(line, pos);
     if (pos != line.size())
         fail();
     return parseMachine(url);
@@ -76,13 +79,6 @@ RemoteAccount ScriptParser::parseMachine(const QString& url)
         fail();
     return {credentials.first(userEnd), credentials.sliced(userEnd + 1, passwordEnd - userEnd - 1),
             credentials.sliced(passwordEnd + 1)};
-}
-
-bool ScriptParser::startsWithHandlers(const QStringList& lines)
-{
-    const auto& handlers = ScriptLines::UnitListHandlers;
-    return lines.size() >= qsizetype(handlers.size())
-        && std::equal(handlers.begin(), handlers.end(), lines.begin());
 }
 
 // Only the unit list script defines handlers, and it has one body only.
@@ -118,7 +114,7 @@ HostScript ScriptParser::parseCommand(QStringView line)
     HostScript script;
     script.kind = keyword->kind;
     qsizetype pos = keyword->text.size();
-    script.unitName = readQuoted(line, pos);
+    script.unitName = QuotedLiteral::read(line, pos);
     if (script.kind == HostScript::Kind::Brighten) {
         if (!startsAt(line, pos, ScriptLines::BrightenTo))
             fail();
@@ -142,44 +138,7 @@ qint64 ScriptParser::parseLevel(QStringView text)
     return level;
 }
 
-QString ScriptParser::readQuoted(QStringView line, qsizetype& pos)
-{
-    if (pos >= line.size() || line[pos] != Quote)
-        fail();
-    QString text;
-    for (++pos; pos < line.size(); ++pos) {
-        QChar c = line[pos];
-        if (c == Quote) {
-            ++pos;
-            return text;
-        }
-        if (c == Backslash) {
-            if (++pos == line.size())
-                fail();
-            c = escapedCharacter(line[pos]);
-        }
-        text.append(c);
-    }
-    fail();
-}
-
-QChar ScriptParser::escapedCharacter(QChar letter)
-{
-    struct Escape {
-        QChar letter;
-        QChar character;
-    };
-    static constexpr Escape escapes[] = {
-        {Quote, Quote}, {Backslash, Backslash}, {u'r', u'\r'}, {u'n', u'\n'}, {u't', u'\t'},
-    };
-    const auto escape = std::find_if(std::begin(escapes), std::end(escapes),
-                                     [letter](const Escape& e) { return e.letter == letter; });
-    if (escape == std::end(escapes))
-        fail();
-    return escape->character;
-}
-
 void ScriptParser::fail()
 {
-    throw StandinError(NotUnderstood);
+    throw UnknownScript();
 }

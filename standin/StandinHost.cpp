@@ -27,7 +27,7 @@ QString StandinHost::run(const HostScript& script)
 {
     checkMachine(script);
     if (script.kind == HostScript::Kind::UnitList)
-        return unitList();
+        return unitList(script.jsonText);
     command(script);
     return {};
 }
@@ -39,7 +39,7 @@ void StandinHost::checkMachine(const HostScript& script) const
         throw StandinError(Refused.arg(script.machine->address, script.machine->user));
 }
 
-QString StandinHost::unitList() const
+QString StandinHost::unitList(const JSONTextHandler& jsonText) const
 {
     const QString listName = ScriptLines::UnitListName.toString();
     const auto list = m_store.lists().constFind(listName);
@@ -47,7 +47,7 @@ QString StandinHost::unitList() const
         throw StandinError(NoList.arg(listName));
     if (list->isEmpty())
         throw StandinError(EmptyList.arg(listName));
-    return UnitListText::render(*list);
+    return UnitListText::render(*list, jsonText);
 }
 
 void StandinHost::command(const HostScript& script)

@@ -20,7 +20,7 @@ public:
 
 private:
     void checkMachine(const HostScript& script) const;
-    QString unitList() const;
+    QString unitList(const JSONTextHandler& jsonText) const;
     void command(const HostScript& script);
     static qint64 newValue(const HostScript& script, const Unit& unit);
 

@@ -8,46 +8,25 @@ const QString False = QStringLiteral("false");
 constexpr QChar Open = u'[';
 constexpr QChar Separator = u',';
 constexpr QChar Close = u']';
-constexpr QChar Backslash = u'\\';
-constexpr QChar Quote = u'"';
-// U+0000-U+001F are written as \u00 and two lower-case hexadecimal digits.
-constexpr char16_t LastControl = 0x1F;
-const QString ControlEscape = QStringLiteral("\\u%1");
-constexpr int ControlEscapeDigits = 4;
-constexpr int Hexadecimal = 16;
 
 } // namespace
 
-QString UnitListText::render(const QList<Unit>& units)
+QString UnitListText::render(const QList<Unit>& units, const JSONTextHandler& jsonText)
 {
     const Unit& last = units.last();
     QString text(Open);
     for (const Unit& unit : units) {
         if (unit.name.compare(last.name, Qt::CaseInsensitive) != 0)
-            text += record(unit) + Separator;
+            text += record(unit, jsonText) + Separator;
     }
-    return text + record(last) + Close;
+    return text + record(last, jsonText) + Close;
 }
 
-// The other two values are the texts of a boolean and of an integer, which
-// escaping leaves as they are.
-QString UnitListText::record(const Unit& unit)
+// The handler gets each value as the host joins it to text: a boolean as
+// "true" or "false", an integer in decimal.
+QString UnitListText::record(const Unit& unit, const JSONTextHandler& jsonText)
 {
-    return Record.arg(escaped(unit.name), escaped(unit.id), unit.dimmable ? True : False,
-                      QString::number(unit.value));
-}
-
-QString UnitListText::escaped(const QString& value)
-{
-    QString text;
-    text.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == Backslash || c == Quote)
-            text.append(Backslash).append(c);
-        else if (c.unicode() <= LastControl)
-            text.append(ControlEscape.arg(c.unicode(), ControlEscapeDigits, Hexadecimal, QLatin1Char('0')));
-        else
-            text.append(c);
-    }
-    return text;
+    return Record.arg(jsonText.apply(unit.name), jsonText.apply(unit.id),
+                      jsonText.apply(unit.dimmable ? True : False),
+                      jsonText.apply(QString::number(unit.value)));
 }

@@ -67,8 +67,8 @@ TEST(HostScripts, UnitListScriptIsItsHandlersAndTheFixedTwentyThreeLines)
     });
     const QString script = HostScripts::unitListScript(Local);
     // The records call handlers that the script defines at its top level,
-    // before the tell block; the stand-in's tests hold their lines to the
-    // letter.
+    // before the tell block; the stand-in runs them as written, and its tests
+    // check what they make of each value.
     const qsizetype tell = script.indexOf(Local);
     const QString handlers = script.first(tell);
     EXPECT_TRUE(handlers.startsWith("on escapedForJSON(theValue)\r")) << handlers.toStdString();

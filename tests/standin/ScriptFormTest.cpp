@@ -116,18 +116,6 @@ TEST_P(LineEndTest, UnitListScriptIsUnderstood)
 INSTANTIATE_TEST_SUITE_P(LineEnds, LineEndTest, ::testing::ValuesIn(lineEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Scripts that are not the host scripts.
-
-struct UnknownCase {
-    const char* name;
-    QString script;
-};
-
-void PrintTo(const UnknownCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 // The program's script with one text in it replaced.
 QString replaced(QString script, const QString& text, const QString& replacement)
 {
@@ -141,7 +129,111 @@ QString spliced(const QString& script, qsizetype index, qsizetype count, const Q
     return (all.first(index) + lines + all.sliced(index + count)).join(HostScripts::LineEnd);
 }
 
-// Each case changes a script the program sends, so that it is no longer one.
+// count loops of one round each, one inside the other.
+QStringList nestedLoops(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("repeat with loop%1 from 1 to 1").arg(i));
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("end repeat"));
+    return lines;
+}
+
+// The unit list script with its escapedForJSON handler changed: the stand-in
+// runs the handler as the script gives it, so each change shows in the text.
+
+struct HandlerCase {
+    const char* name;
+    QString script;
+    Unit unit;
+    QString text;
+};
+
+void PrintTo(const HandlerCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::vector<HandlerCase> handlerCases()
+{
+    const QString unitList = HostScripts::unitListScript(localHeader());
+    const auto loopTo = [&](const QString& bounds) { return replaced(unitList, "from 0 to 31", bounds); };
+    const auto stepBefore = [&](qsizetype index, const QString& step) { return spliced(unitList, index, 0, {step}); };
+    return {
+        {"QuoteStepFirst",
+         spliced(unitList, 2, 2,
+                 {R"(set theText to replacedText(theValue as text, "\"", "\\\""))",
+                  R"(set theText to replacedText(theText, "\\", "\\\\"))"}),
+         {R"(65" TV)", R"(a\b)", true, 1},
+         R"([{"name":"65\\" TV","ID":"a\\b","dimmable":"true","value":"1"}])"},
+        {"QuoteStepReadsTheValueAgain",
+         replaced(unitList, R"(replacedText(theText, "\"")", R"(replacedText(theValue as text, "\"")"),
+         {R"(a\b")", "1", true, 1},
+         R"([{"name":"a\b\"","ID":"1","dimmable":"true","value":"1"}])"},
+        {"LoopToThirty", loopTo("from 0 to 30"), {QStringLiteral("\x1e\x1f"), "1", true, 1},
+         QStringLiteral("[{\"name\":\"\\u001e\x1f\",\"ID\":\"1\",\"dimmable\":\"true\",\"value\":\"1\"}]")},
+        {"LoopToThirtyTwo", loopTo("from 0 to 32"), {"A B", "1", true, 1},
+         R"([{"name":"A\u0020B","ID":"1","dimmable":"true","value":"1"}])"},
+        {"LoopFromSixteen", loopTo("from 16 to 31"), {QStringLiteral("\x0f\x10"), "1", true, 1},
+         QStringLiteral("[{\"name\":\"\x0f\\u0010\",\"ID\":\"1\",\"dimmable\":\"true\",\"value\":\"1\"}]")},
+        {"LoopBoundsAsExpressions", loopTo("from (2 - 2) to (64 div 2 - 1)"),
+         {QStringLiteral("\x1f\x20"), "1", true, 1},
+         R"([{"name":"\u001f ","ID":"1","dimmable":"true","value":"1"}])"},
+        {"LoopVariableRenamedInAnyCase",
+         spliced(unitList, 4, 3,
+                 {"repeat with cp from 0 to 31",
+                  R"(set theText to replacedText(theText, character id CP, "\\u00" & (Cp div 16) & character (cP mod 16 + 1) of "0123456789abcdef"))",
+                  "end repeat"}),
+         {QStringLiteral("\x1f\x10"), "1", true, 1},
+         R"([{"name":"\u001f\u0010","ID":"1","dimmable":"true","value":"1"}])"},
+        {"EightLoopsNested", spliced(unitList, 7, 0, nestedLoops(8)), {"Lamp", "1", true, 1},
+         R"([{"name":"Lamp","ID":"1","dimmable":"true","value":"1"}])"},
+        {"UpperCaseDigits", replaced(unitList, "0123456789abcdef", "0123456789ABCDEF"),
+         {QStringLiteral("\x1f\x1a"), "1", true, 1},
+         R"([{"name":"\u001F\u001A","ID":"1","dimmable":"true","value":"1"}])"},
+        {"StepWithCharacterIdAndJoinedLiterals",
+         stepBefore(4, R"(set theText to replacedText(theText, character id 9, "<" & "tab" & ">"))"),
+         {"a\tb", "1", true, 1},
+         R"([{"name":"a<tab>b","ID":"1","dimmable":"true","value":"1"}])"},
+        {"StepAddedAppliesToIDAndValue",
+         stepBefore(7, R"(set theText to replacedText(theText, "1", "one"))"),
+         {"Desk 1", "1", true, 1},
+         R"([{"name":"Desk one","ID":"one","dimmable":"true","value":"one"}])"},
+        {"StepAddedAppliesToBooleanText",
+         stepBefore(7, R"(set theText to replacedText(theText, "false", "no"))"),
+         {"Fan", "2", false, 0},
+         R"([{"name":"Fan","ID":"2","dimmable":"no","value":"0"}])"},
+    };
+}
+
+class HandlerAsWrittenTest : public StandinTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(HandlerAsWrittenTest, GivesWhatTheHandlerMakesOfEachValue)
+{
+    writeStore({GetParam().unit});
+    const ScriptResult result = execute(GetParam().script);
+    ASSERT_TRUE(result.hasResult());
+    EXPECT_EQ(result.text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HandlerAsWrittenTest, ::testing::ValuesIn(handlerCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Scripts that are not the host scripts.
+
+struct UnknownCase {
+    const char* name;
+    QString script;
+};
+
+void PrintTo(const UnknownCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Each case changes a script the program sends, so that it is no longer one,
+// or its handler no longer one that the stand-in can run as written.
 std::vector<UnknownCase> unknownCases()
 {
     const QString unitList = HostScripts::unitListScript(localHeader());
@@ -168,7 +260,29 @@ std::vector<UnknownCase> unknownCases()
         {"UnitListWithoutEndTell", spliced(unitList, unitList.count(HostScripts::LineEnd) - 1, 1, {})},
         {"UnitListWithoutHandlers", tellBlock},
         {"UnitListHandlersAfterTheTellBlock", tellBlock + handlers},
-        {"UnitListHandlerChanged", replaced(unitList, "from 0 to 31", "from 0 to 30")},
+        {"UnitListHandlerChanged", replaced(unitList, "text items of theText", "words of theText")},
+        {"HandlerUnknownStatement", spliced(unitList, 7, 0, {"display dialog theText"})},
+        {"HandlerStepSetsAnotherName",
+         spliced(unitList, 3, 1, {R"(set otherText to replacedText(theText, "\"", "\\\""))"})},
+        {"HandlerReadsTheTextBeforeAStep", replaced(unitList, "theValue as text", "theText")},
+        {"HandlerRepeatWithoutEnd", spliced(unitList, 6, 1, {})},
+        {"HandlerEndRepeatWithoutRepeat", spliced(unitList, 7, 0, {"end repeat"})},
+        {"HandlerLoopBeyondLimit", replaced(unitList, "from 0 to 31", "from 1000 to 9000")},
+        {"HandlerEmptyLoopBeyondLimit", spliced(unitList, 7, 0, {"repeat with i from 1 to 500000000", "end repeat"})},
+        {"HandlerLoopRunsNoTime", replaced(unitList, "from 0 to 31", "from 31 to 0")},
+        {"HandlerLoopsNestedTooDeep", spliced(unitList, 7, 0, nestedLoops(9))},
+        {"HandlerLoopVariableNamedTheText", replaced(unitList, "codePoint", "theText")},
+        {"HandlerUnknownOperator", replaced(unitList, "codePoint div 16", "codePoint / 16")},
+        {"HandlerDivisionByZero", replaced(unitList, "codePoint div 16", "codePoint div 0")},
+        {"HandlerIntegerBeyondHostRange", replaced(unitList, "codePoint div 16", "(codePoint + 536870911) div 16")},
+        {"HandlerIntegerLeftOfJoin",
+         replaced(unitList, R"("\\u00" & (codePoint div 16))", R"((codePoint div 16) & "\\u00")")},
+        {"HandlerCodePointBeyondUnicode", replaced(unitList, "character id codePoint", "character id (codePoint + 1114112)")},
+        {"HandlerCharacterBeyondText", replaced(unitList, "codePoint mod 16 + 1", "codePoint mod 16 + 2")},
+        {"HandlerEmptyOldText", replaced(unitList, R"(replacedText(theText, "\"",)", R"(replacedText(theText, "",)")},
+        {"HandlerUnknownEscapeInLiteral", replaced(unitList, R"("\\u00")", R"("\u00")")},
+        {"HandlerNestedTooDeep",
+         replaced(unitList, "(codePoint div 16)", QString(100, '(') + "codePoint div 16" + QString(100, ')'))},
         {"UnitListRecordWithoutEscape",
          replaced(unitList, "my escapedForJSON(hvName of singleUnit)", "hvName of singleUnit")},
         {"HandlersBeforeACommand", handlers + on},

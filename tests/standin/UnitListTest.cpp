@@ -45,6 +45,15 @@ const UnitListCase unitListCases[] = {
     {"ControlCharactersAreEscaped",
      {{QStringLiteral("\t\n\r\x01\x1f\0 "), QStringLiteral("\b\f"), true, 1}},
      R"([{"name":"\u0009\u000a\u000d\u0001\u001f\u0000 ","ID":"\u0008\u000c","dimmable":"true","value":"1"}])"},
+    {"BackslashThenQuote",
+     {{R"(65\" TV)", R"(\")", true, 1}},
+     R"([{"name":"65\\\" TV","ID":"\\\"","dimmable":"true","value":"1"}])"},
+    {"LastControlCharacterAndSpace",
+     {{QStringLiteral("A\x1f\x20" "B\x1f"), "1", true, 1}},
+     R"([{"name":"A\u001f B\u001f","ID":"1","dimmable":"true","value":"1"}])"},
+    {"ControlCharactersFromSixteen",
+     {{QStringLiteral("\x10\x0f\x1a"), QStringLiteral("\x11"), true, 1}},
+     R"([{"name":"\u0010\u000f\u001a","ID":"\u0011","dimmable":"true","value":"1"}])"},
     {"EscapesInTheNameStayText",
      {{R"(\u0041\n\")", "1", true, 1}},
      R"([{"name":"\\u0041\\n\\\"","ID":"1","dimmable":"true","value":"1"}])"},
@@ -87,7 +96,9 @@ TEST_F(UnitListRunTest, AnyNamesComeBackExactAsJSON)
         {R"(A","dimmable":"true","value":"100"},{"name":"Injected)", "4", false, 0},
         {QStringLiteral("Tab\tLine\nReturn\r\x01\0End"), "5", true, 20},
         {R"(\ud800\")", "6", true, 30},
-        {"Fan", "7", false, 0},
+        {R"(65\" TV)", "7", true, 40},
+        {QStringLiteral("\x10\x1f\x20"), "8", true, 50},
+        {"Fan", "9", false, 0},
     };
     writeStore(units);
     const ScriptResult result = execute(HostScripts::unitListScript(localHeader()));
