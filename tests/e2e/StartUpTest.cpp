@@ -1,3 +1,5 @@
+#include "CreatedEntries.h"
+#include "ScopedUmask.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "TolvaneProcess.h"
@@ -53,6 +55,8 @@ const QString OtherHost = QStringLiteral("another-machine.example");
 const QString SettingsNotStored = QStringLiteral("Unable to store settings");
 
 const QString ColumnWidthsKey = QStringLiteral("List Box Size");
+// What a file made with the default mode would get: readable by everybody.
+constexpr mode_t CommonUmask = 022;
 
 QString instanceLock(const TolvaneProcess& tolvane)
 {
@@ -552,6 +556,44 @@ TEST_F(StartUp, AQuitSignalBeforeTheProgramHandlesItStillQuitsThroughTheQuitSequ
                 << "the window's close handling ran";
         }
         EXPECT_TRUE(sentEarly) << "the program never held the signal back before it handled it";
+    }
+}
+
+TEST_F(StartUp, TheFirstStartMakesTheSettingsFileOwnerOnlyFromItsCreation)
+{
+    const ScopedUmask umask(CommonUmask);
+    const struct {
+        const char* name;
+        bool lockHeld;
+    } rows[] = {
+        {"the settings lock is free", false},
+        // Every write gives up; the file is made before the lock is asked for.
+        {"another writer holds the settings lock throughout", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TolvaneProcess fresh;
+        const QString folder = QFileInfo(fresh.settingsFile()).path();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QLockFile writer(settingsLock(fresh));
+        ASSERT_TRUE(!row.lockHeld || writer.tryLock(0));
+        CreatedEntries created(folder);
+        ASSERT_TRUE(created.watching());
+
+        ASSERT_TRUE(fresh.start()) << fresh.output().toStdString();
+        ASSERT_TRUE(fresh.stop()) << "the quit hangs";
+        QStringList seen;
+        for (const CreatedEntries::Entry& entry : created.stop()) {
+            // The locks hold only their owners' process, program and host.
+            if (entry.name.endsWith(".lock") || entry.name.endsWith(".rmlock"))
+                continue;
+            seen.append(entry.name);
+            EXPECT_EQ(entry.octalMode(), "600") << entry.name.toStdString() << " as it appeared";
+        }
+        EXPECT_TRUE(seen.contains("Tolvane.json")) << "its making went unseen";
+        struct stat stored = {};
+        ASSERT_EQ(::stat(QFile::encodeName(fresh.settingsFile()).constData(), &stored), 0);
+        EXPECT_EQ(stored.st_mode & 0777, 0600u);
     }
 }
 
