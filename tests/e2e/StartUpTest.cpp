@@ -1,4 +1,5 @@
 #include "CreatedEntries.h"
+#include "LockHolder.h"
 #include "ScopedUmask.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
@@ -55,6 +56,9 @@ const QString OtherHost = QStringLiteral("another-machine.example");
 const QString SettingsNotStored = QStringLiteral("Unable to store settings");
 
 const QString ColumnWidthsKey = QStringLiteral("List Box Size");
+// Another writer keeps the settings lock this long, well within the wait of
+// a write.
+constexpr std::chrono::milliseconds BriefHold{500};
 // What a file made with the default mode would get: readable by everybody.
 constexpr mode_t CommonUmask = 022;
 
@@ -557,6 +561,30 @@ TEST_F(StartUp, AQuitSignalBeforeTheProgramHandlesItStillQuitsThroughTheQuitSequ
         }
         EXPECT_TRUE(sentEarly) << "the program never held the signal back before it handled it";
     }
+}
+
+TEST_F(StartUp, ASettingsLockHeldBrieflyOnlyDelaysTheQuitsWrite)
+{
+    {
+        SettingsStore store(tolvane.settingsFile());
+        store.SetAppValue("Should Log", SettingsValue::boolean(true));
+        ASSERT_TRUE(store.AppSynchronize());
+    }
+    const QByteArray settingsBefore = TestEnvironment::fileBytes(tolvane.settingsFile());
+    ASSERT_TRUE(tolvane.start()) << tolvane.output().toStdString();
+    {
+        // A live writer puts back the settings of before the start, which
+        // lack what the window stores at quit, and keeps its lock a moment.
+        const LockHolder writer(settingsLock(tolvane), BriefHold);
+        ASSERT_TRUE(writer.tookIt());
+        ASSERT_TRUE(TestEnvironment::writeFile(tolvane.settingsFile(), settingsBefore));
+        ASSERT_TRUE(tolvane.stop()) << "the quit hangs";
+    }
+    EXPECT_EQ(tolvane.exitCode(), 0);
+    EXPECT_TRUE(SettingsStore(tolvane.settingsFile()).CopyAppValue(ColumnWidthsKey).isText())
+        << "the quit stored nothing";
+    EXPECT_FALSE(TestEnvironment::fileText(tolvane.logFile()).contains(SettingsNotStored))
+        << TestEnvironment::fileText(tolvane.logFile()).toStdString();
 }
 
 TEST_F(StartUp, TheFirstStartMakesTheSettingsFileOwnerOnlyFromItsCreation)

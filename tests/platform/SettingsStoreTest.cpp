@@ -295,6 +295,8 @@ TEST_F(SettingsStoreTest, FirstWriteNeverLeavesAnEmptyFile)
 namespace {
 // What a file made with the default mode would get: readable by everybody.
 constexpr mode_t CommonUmask = 022;
+// Another writer keeps the lock this long, well within the wait of a write.
+constexpr std::chrono::milliseconds BriefHold{500};
 
 // The locks beside the file hold only their owners' process, program and
 // host, never a setting.
@@ -342,6 +344,18 @@ TEST_F(SettingsStoreTest, FirstWriteMakesEveryFileOwnerOnlyFromItsCreation)
         EXPECT_TRUE(seen.contains(made)) << "its making went unseen";
         EXPECT_EQ(modeOf(fileName()), 0600u);
     }
+}
+
+TEST_F(SettingsStoreTest, AWriteWaitsOutALockHeldBrieflyAndStoresItsSets)
+{
+    writeFile(R"({"PW": "before"})");
+    const LockHolder holder(fileName() + ".lock", BriefHold);
+    ASSERT_TRUE(holder.tookIt());
+    SettingsStore store(fileName());
+    store.SetAppValue("PW", SettingsValue::text("after"));
+    EXPECT_TRUE(store.AppSynchronize());
+    EXPECT_FALSE(store.lockWasUnavailable());
+    EXPECT_EQ(fileObject().value("PW").toString(), "after");
 }
 
 TEST_F(SettingsStoreTest, LockLeftByACrashDoesNotHoldTheWrite)
