@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <chrono>
 #include <utility>
 
@@ -24,6 +24,8 @@ const QString SettingsLockSuffix = QStringLiteral(".lock");
 constexpr std::chrono::seconds SettingsLockWait{3};
 // The password is kept in plain text: only its owner may read the file.
 constexpr auto OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// As many links in a row as the kernel follows.
+constexpr int MaxLinkDepth = 40;
 // The mode bits proper; QFile also reports the current user's access.
 constexpr QFileDevice::Permissions ModeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
@@ -75,19 +77,31 @@ bool settingsLockFree(const QString& lockFileName)
     return lock.tryLock(SettingsLockWait);
 }
 
+// Where QSettings writes the file: its atomic writer follows a link at the
+// path, also one whose target is not there yet.
+QString linkTarget(const QString& fileName)
+{
+    QFileInfo info(fileName);
+    for (int depth = 0; depth < MaxLinkDepth && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
 // The file exists with owner-only permissions before QSettings first writes
 // it, as a complete empty store: its atomic writer (a temporary file renamed
-// over the old one) copies the permissions of the file it replaces, and a
-// kill at any moment leaves either no file or a whole one.
+// over the old one) copies the permissions of the file it replaces. It is
+// made owner-only from its creation, as a temporary file always is, and only
+// renamed into place once whole, so a kill at any moment leaves either no
+// file or a whole one. A file that appeared meanwhile is never replaced.
 void createOwnerOnly(const QString& fileName)
 {
     if (QFileInfo::exists(fileName))
         return;
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.setPermissions(OwnerOnly)
-        && JsonSettingsFormat::write(file, QSettings::SettingsMap()))
-        file.commit();
+    const QString target = linkTarget(fileName);
+    QTemporaryFile file(target);
+    if (file.open() && JsonSettingsFormat::write(file, QSettings::SettingsMap()) && file.rename(target))
+        file.setAutoRemove(false);
 }
 } // namespace
 

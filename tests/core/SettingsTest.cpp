@@ -1,8 +1,11 @@
 #include "LockHolder.h"
 #include "SettingsStore.h"
 #include "TestApp.h"
+#include "TestEnvironment.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -13,6 +16,8 @@ namespace {
 // go only after this, so a write that waits for it still ends.
 constexpr std::chrono::seconds WriterKeepsTheLock{12};
 constexpr std::chrono::seconds GiveUpBound{8};
+// Another writer keeps the lock this long, well within the wait of a write.
+constexpr std::chrono::milliseconds BriefHold{500};
 
 class Settings : public ::testing::Test {
 protected:
@@ -129,6 +134,16 @@ TEST_F(Settings, AWritePrefThatCannotGetTheLockSaysSo)
     t.app.WritePref();
     EXPECT_LT(std::chrono::steady_clock::now() - started, GiveUpBound) << "the write waited for the lock";
     EXPECT_EQ(t.status.current(), "Unable to store settings");
+}
+
+TEST_F(Settings, AWritePrefThatWaitsOutABrieflyHeldLockStoresAndSaysNothing)
+{
+    const LockHolder writer(fileName() + ".lock", BriefHold);
+    ASSERT_TRUE(writer.tookIt());
+    t.app.RunningLocal = false;
+    t.app.WritePref();
+    EXPECT_TRUE(t.status.texts.isEmpty()) << t.status.texts.join('\n').toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(TestEnvironment::fileBytes(fileName()))["Running Local"], QJsonValue(false));
 }
 
 } // namespace

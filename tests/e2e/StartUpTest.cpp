@@ -1,3 +1,6 @@
+#include "CreatedEntries.h"
+#include "LockHolder.h"
+#include "ScopedUmask.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 #include "TolvaneProcess.h"
@@ -53,6 +56,11 @@ const QString OtherHost = QStringLiteral("another-machine.example");
 const QString SettingsNotStored = QStringLiteral("Unable to store settings");
 
 const QString ColumnWidthsKey = QStringLiteral("List Box Size");
+// Another writer keeps the settings lock this long, well within the wait of
+// a write.
+constexpr std::chrono::milliseconds BriefHold{500};
+// What a file made with the default mode would get: readable by everybody.
+constexpr mode_t CommonUmask = 022;
 
 QString instanceLock(const TolvaneProcess& tolvane)
 {
@@ -552,6 +560,68 @@ TEST_F(StartUp, AQuitSignalBeforeTheProgramHandlesItStillQuitsThroughTheQuitSequ
                 << "the window's close handling ran";
         }
         EXPECT_TRUE(sentEarly) << "the program never held the signal back before it handled it";
+    }
+}
+
+TEST_F(StartUp, ASettingsLockHeldBrieflyOnlyDelaysTheQuitsWrite)
+{
+    {
+        SettingsStore store(tolvane.settingsFile());
+        store.SetAppValue("Should Log", SettingsValue::boolean(true));
+        ASSERT_TRUE(store.AppSynchronize());
+    }
+    const QByteArray settingsBefore = TestEnvironment::fileBytes(tolvane.settingsFile());
+    ASSERT_TRUE(tolvane.start()) << tolvane.output().toStdString();
+    {
+        // A live writer puts back the settings of before the start, which
+        // lack what the window stores at quit, and keeps its lock a moment.
+        const LockHolder writer(settingsLock(tolvane), BriefHold);
+        ASSERT_TRUE(writer.tookIt());
+        ASSERT_TRUE(TestEnvironment::writeFile(tolvane.settingsFile(), settingsBefore));
+        ASSERT_TRUE(tolvane.stop()) << "the quit hangs";
+    }
+    EXPECT_EQ(tolvane.exitCode(), 0);
+    EXPECT_TRUE(SettingsStore(tolvane.settingsFile()).CopyAppValue(ColumnWidthsKey).isText())
+        << "the quit stored nothing";
+    EXPECT_FALSE(TestEnvironment::fileText(tolvane.logFile()).contains(SettingsNotStored))
+        << TestEnvironment::fileText(tolvane.logFile()).toStdString();
+}
+
+TEST_F(StartUp, TheFirstStartMakesTheSettingsFileOwnerOnlyFromItsCreation)
+{
+    const ScopedUmask umask(CommonUmask);
+    const struct {
+        const char* name;
+        bool lockHeld;
+    } rows[] = {
+        {"the settings lock is free", false},
+        // Every write gives up; the file is made before the lock is asked for.
+        {"another writer holds the settings lock throughout", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TolvaneProcess fresh;
+        const QString folder = QFileInfo(fresh.settingsFile()).path();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QLockFile writer(settingsLock(fresh));
+        ASSERT_TRUE(!row.lockHeld || writer.tryLock(0));
+        CreatedEntries created(folder);
+        ASSERT_TRUE(created.watching());
+
+        ASSERT_TRUE(fresh.start()) << fresh.output().toStdString();
+        ASSERT_TRUE(fresh.stop()) << "the quit hangs";
+        QStringList seen;
+        for (const CreatedEntries::Entry& entry : created.stop()) {
+            // The locks hold only their owners' process, program and host.
+            if (entry.name.endsWith(".lock") || entry.name.endsWith(".rmlock"))
+                continue;
+            seen.append(entry.name);
+            EXPECT_EQ(entry.octalMode(), "600") << entry.name.toStdString() << " as it appeared";
+        }
+        EXPECT_TRUE(seen.contains("Tolvane.json")) << "its making went unseen";
+        struct stat stored = {};
+        ASSERT_EQ(::stat(QFile::encodeName(fresh.settingsFile()).constData(), &stored), 0);
+        EXPECT_EQ(stored.st_mode & 0777, 0600u);
     }
 }
 

@@ -1,4 +1,6 @@
+#include "CreatedEntries.h"
 #include "LockHolder.h"
+#include "ScopedUmask.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 
@@ -6,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -287,6 +290,72 @@ TEST_F(SettingsStoreTest, FirstWriteNeverLeavesAnEmptyFile)
     EXPECT_TRUE(QDir(path(".")).entryList({"Tolvane.json.*"}, QDir::Files | QDir::Hidden).isEmpty())
         << "no temporary file left";
     EXPECT_FALSE(written.names().contains("Tolvane.json")) << "written in place";
+}
+
+namespace {
+// What a file made with the default mode would get: readable by everybody.
+constexpr mode_t CommonUmask = 022;
+// Another writer keeps the lock this long, well within the wait of a write.
+constexpr std::chrono::milliseconds BriefHold{500};
+
+// The locks beside the file hold only their owners' process, program and
+// host, never a setting.
+bool isLock(const QString& name)
+{
+    return name.endsWith(".lock") || name.endsWith(".rmlock");
+}
+} // namespace
+
+TEST_F(SettingsStoreTest, FirstWriteMakesEveryFileOwnerOnlyFromItsCreation)
+{
+    const ScopedUmask umask(CommonUmask);
+    const struct {
+        const char* name;
+        bool lockHeld;
+        // Where a link at the path leads, to a file not there yet.
+        QString linkedTo;
+    } rows[] = {
+        {"a first write that succeeds", false, {}},
+        // The file is made before the lock is asked for, so it stays.
+        {"a first write that gives up on a held lock", true, {}},
+        {"a first write through a link", false, "Linked.json"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(fileName());
+        ASSERT_TRUE(row.linkedTo.isEmpty() || QFile::link(row.linkedTo, fileName()));
+        QLockFile writer(fileName() + ".lock");
+        ASSERT_TRUE(!row.lockHeld || writer.tryLock(0));
+        CreatedEntries created(path("."));
+        ASSERT_TRUE(created.watching());
+        {
+            SettingsStore store(fileName());
+            store.SetAppValue("PW", SettingsValue::text("secret"));
+            EXPECT_EQ(store.AppSynchronize(), !row.lockHeld);
+        }
+        QStringList seen;
+        for (const CreatedEntries::Entry& entry : created.stop()) {
+            if (isLock(entry.name))
+                continue;
+            seen.append(entry.name);
+            EXPECT_EQ(entry.octalMode(), "600") << entry.name.toStdString() << " as it appeared";
+        }
+        const QString made = row.linkedTo.isEmpty() ? "Tolvane.json" : row.linkedTo;
+        EXPECT_TRUE(seen.contains(made)) << "its making went unseen";
+        EXPECT_EQ(modeOf(fileName()), 0600u);
+    }
+}
+
+TEST_F(SettingsStoreTest, AWriteWaitsOutALockHeldBrieflyAndStoresItsSets)
+{
+    writeFile(R"({"PW": "before"})");
+    const LockHolder holder(fileName() + ".lock", BriefHold);
+    ASSERT_TRUE(holder.tookIt());
+    SettingsStore store(fileName());
+    store.SetAppValue("PW", SettingsValue::text("after"));
+    EXPECT_TRUE(store.AppSynchronize());
+    EXPECT_FALSE(store.lockWasUnavailable());
+    EXPECT_EQ(fileObject().value("PW").toString(), "after");
 }
 
 TEST_F(SettingsStoreTest, LockLeftByACrashDoesNotHoldTheWrite)
