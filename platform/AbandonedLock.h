@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <chrono>
 
@@ -13,9 +14,16 @@
 // process of that number and name counts as holding it, and in a pid
 // namespace of its own a restarted copy has the number of the one before.
 //
-// QLockFile makes its file first and locks it and writes its owner right
-// after, so a file that names nobody and is younger than Grace may be a lock
-// in the making: it is waited for.
+// Two moments of QLockFile's own leave a file that nobody holds natively and
+// that is not abandoned:
+// - it makes its file first, then locks it and writes its owner, so a file
+//   that names nobody and is younger than Grace may be a lock in the making.
+//   It is waited for, and a remover never locks it natively: the maker's own
+//   native lock would then fail, and the maker would hold the file without.
+// - it closes its file, which lets go of the native lock, a moment before it
+//   removes it, so a file that names another live copy of this program may
+//   be one that copy is letting go of: a lock made in that moment would be
+//   the one it removes. It is left to that copy for up to Grace.
 //
 // What QLockFile cannot take or remove (a FIFO, which would hold it in
 // opening it, a folder, a link, a file another user owns) is moved aside.
@@ -31,12 +39,14 @@ public:
     };
 
     // Clears the way for a new lock: removes a lock file that nobody holds,
-    // waiting out what is left of Grace first while it names no owner, or
-    // moves aside what is no lock file of this user's. True when the path is
-    // free now. A held lock and a missing one are left as they are; where
-    // nothing can be locked natively, only one that has named no owner for
-    // Grace is removed, and one that names an owner is left to QLockFile.
-    static bool remove(const QString& lockFileName);
+    // once it can no longer be in the making or being let go of, or moves
+    // aside what is no lock file of this user's. True when the path is free
+    // now. A held lock and a missing one are left as they are; where nothing
+    // can be locked natively, only one that has named no owner for Grace is
+    // removed, and one that names an owner is left to QLockFile. Each of its
+    // waits ends by `deadline` too, and a file still being let go of then is
+    // left as it is.
+    static bool remove(const QString& lockFileName, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     static NativeHolder lockNatively(int fd);
 

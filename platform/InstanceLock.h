@@ -7,7 +7,8 @@
 // Held for as long as the object lives, so that a second copy of the program
 // that would share the same files can tell it is not alone. A lock left by a
 // copy that ended without letting go (a crash, a kill) is taken at once,
-// whatever owner it names, or after AbandonedLock::Grace when it names none.
+// whatever owner it names, or within AbandonedLock::Grace when it names none
+// or another live copy of this program, which may still be letting go of it.
 class InstanceLock {
 public:
     explicit InstanceLock(const QString& fileName);

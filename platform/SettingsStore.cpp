@@ -5,6 +5,7 @@
 #include "JsonSettingsFormat.h"
 #include "SystemFolders.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,9 @@ const QString OrganisationName = QStringLiteral("Halvory");
 const QString ApplicationName = QStringLiteral("Tolvane");
 // QSettings guards every write of the file with a QLockFile of this name.
 const QString SettingsLockSuffix = QStringLiteral(".lock");
-// QSettings waits for that lock without end; a write gives up after this.
+// QSettings waits for that lock without end; a write gives up after this,
+// all its waits for the lock counted: for one in the making or being let go
+// of, for its removal lock, and for the lock itself.
 constexpr std::chrono::seconds SettingsLockWait{3};
 // The password is kept in plain text: only its owner may read the file.
 constexpr auto OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -68,13 +71,13 @@ QHash<QString, PendingSets>& pendingSets()
     return sets;
 }
 
-// Whether the settings lock can be had within SettingsLockWait. Let go at
-// once for QSettings to take: a writer that takes it in between holds it
-// only while it writes.
-bool settingsLockFree(const QString& lockFileName)
+// Whether the settings lock can be had by the deadline. Let go at once for
+// QSettings to take: a writer that takes it in between holds it only while
+// it writes.
+bool settingsLockFree(const QString& lockFileName, const QDeadlineTimer& deadline)
 {
     QLockFile lock(lockFileName);
-    return lock.tryLock(SettingsLockWait);
+    return lock.tryLock(int(deadline.remainingTime()));
 }
 
 // Where QSettings writes the file: its atomic writer follows a link at the
@@ -168,10 +171,11 @@ bool SettingsStore::AppSynchronize()
 // False when the lock stays unavailable.
 bool SettingsStore::prepareWrite()
 {
+    const QDeadlineTimer deadline(SettingsLockWait);
     createOwnerOnly(m_fileName);
     const QString lockFileName = m_fileName + SettingsLockSuffix;
-    AbandonedLock::remove(lockFileName);
-    return !AbandonedLock::isNoFileAt(lockFileName) && settingsLockFree(lockFileName);
+    AbandonedLock::remove(lockFileName, deadline);
+    return !AbandonedLock::isNoFileAt(lockFileName) && settingsLockFree(lockFileName, deadline);
 }
 
 QString SettingsStore::defaultFileName()

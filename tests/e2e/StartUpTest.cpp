@@ -1,5 +1,6 @@
 #include "CreatedEntries.h"
 #include "LockHolder.h"
+#include "Namesake.h"
 #include "ScopedUmask.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <csignal>
 #include <cstring>
@@ -47,8 +49,6 @@ constexpr std::chrono::seconds QuitBound{10};
 // When quit signals are sent after the start: from while the dynamic loader
 // still loads the libraries to after the handler is in place.
 constexpr std::array<int, 6> EarlySignalDelaysMs = {0, 2, 5, 10, 20, 30};
-// How long the program called tolvane below lives; it is ended sooner.
-const QString NamesakeLifetimeSeconds = QStringLiteral("120");
 // A user and group that is not root's: nobody on Debian.
 constexpr uint OtherUserId = 65534;
 const QByteArray OtherMachineId = "0123456789abcdef0123456789abcdef";
@@ -100,28 +100,8 @@ bool awaitNobodyHolds(const QString& lockFileName)
     return false;
 }
 
-// A live process called tolvane that is no copy of it and holds no lock: a
-// copy of sleep under that name.
-class Namesake {
-public:
-    bool start()
-    {
-        const QString program = m_dir.filePath("tolvane");
-        if (!QFile::copy("/bin/sleep", program))
-            return false;
-        m_process.start(program, {NamesakeLifetimeSeconds});
-        return m_process.waitForStarted();
-    }
-    qint64 pid() const { return m_process.processId(); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
-
-// Starts the program and quits it, each well within its bound, and checks
-// that the quit stored the settings.
-void startAndQuitAtOnce(TolvaneProcess& tolvane)
+// Starts the program and quits it, each well within its bound.
+void startAndQuitWithinBounds(TolvaneProcess& tolvane)
 {
     auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(tolvane.start()) << tolvane.output().toStdString();
@@ -130,6 +110,14 @@ void startAndQuitAtOnce(TolvaneProcess& tolvane)
     ASSERT_TRUE(tolvane.stop()) << "the quit hangs";
     EXPECT_LT(std::chrono::steady_clock::now() - started, QuitBound) << "the quit waited";
     EXPECT_EQ(tolvane.exitCode(), 0);
+}
+
+// As above, and checks that the quit stored the settings.
+void startAndQuitAtOnce(TolvaneProcess& tolvane)
+{
+    startAndQuitWithinBounds(tolvane);
+    if (::testing::Test::HasFatalFailure())
+        return;
     EXPECT_TRUE(SettingsStore(tolvane.settingsFile()).CopyAppValue(ColumnWidthsKey).isText())
         << "the settings were not stored";
 }
@@ -244,6 +232,102 @@ void forEachStandInAtEachLock(bool seeReadOnly,
     }
 }
 
+// How long a copy in the test takes between letting go of its instance lock
+// and removing it, or between making it and locking it natively: far longer
+// than a real one, well within what a start waits for either.
+constexpr std::chrono::milliseconds LockMomentTime{600};
+// Rounds of each moment: a start reaches into the moment in most of them.
+constexpr int LockMomentRounds = 10;
+const QString InstanceLockName = QStringLiteral("Tolvane.lock");
+
+// A file as the kernel tells it apart from every other one.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> fileIdOf(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
+bool hasEnded(qint64 pid)
+{
+    // "pid (comm) state ...": a zombie has ended, and has no files open.
+    const QByteArray stat = TestEnvironment::fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// The instance lock a copy runs on: the file of that name, at its path or
+// removed from it, that the copy holds natively (its fdinfo lists a flock)
+// while it holds no removal lock, as a copy removing a lock does. None while
+// it runs on none.
+std::optional<FileId> lockRunOnBy(qint64 pid)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    std::optional<FileId> held;
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds + '/' + fd);
+        const QString name = target.mid(target.lastIndexOf('/') + 1);
+        if (name == InstanceLockName + ".rmlock")
+            return std::nullopt;
+        const bool isLock = name == InstanceLockName || name == InstanceLockName + " (deleted)";
+        if (isLock && TestEnvironment::fileBytes(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd)).contains("FLOCK"))
+            held = fileIdOf(fds + '/' + fd);
+    }
+    return held;
+}
+
+// Waits until a copy runs on a lock or has ended; the lock it runs on.
+std::optional<FileId> awaitRunningOrEnded(qint64 pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TolvaneProcess::StartLimit.count() && !hasEnded(pid)) {
+        if (const std::optional<FileId> lock = lockRunOnBy(pid))
+            return lock;
+        QThread::msleep(5);
+    }
+    return std::nullopt;
+}
+
+// Waits for the moment in which a copy that quits has let go of the lock's
+// native lock and not yet removed the file; false when it passed unseen.
+bool awaitLettingGo(const QString& lockFileName)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TolvaneProcess::StartLimit.count()) {
+        const int fd = ::open(QFile::encodeName(lockFileName).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool letGo = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        if (letGo)
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+// Waits until something stands at the path; false when the process ended
+// first.
+bool awaitPath(const QString& path, qint64 pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TolvaneProcess::StartLimit.count() && !hasEnded(pid)) {
+        if (QFileInfo::exists(path))
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
 class StartUp : public ::testing::Test {
 protected:
     void SetUp() override { TOLVANE_REQUIRE_NETNS(); }
@@ -273,6 +357,19 @@ TEST_F(StartUp, ASecondCopyForTheSameUserRefusesToRun)
 
 TEST_F(StartUp, LocksLeftByACrashDoNotHoldTheNextStart)
 {
+    // Killed in its first settings write, which comes as its window opens,
+    // between making the settings lock and locking it: the instance lock is
+    // left naming the killed copy, the settings lock empty.
+    const QString settingsLockName = QFileInfo(settingsLock(tolvane)).fileName();
+    tolvane.drawOutLockMoments(settingsLockName, std::chrono::milliseconds(0), TolvaneProcess::StartLimit);
+    ASSERT_TRUE(tolvane.launch());
+    ASSERT_TRUE(awaitPath(settingsLock(tolvane), tolvane.pid())) << "no settings write began";
+    tolvane.killHard();
+    tolvane.drawOutLockMoments(settingsLockName, std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    for (const LockPath& lock : LockPaths)
+        ASSERT_TRUE(QFile::exists(lock.of(tolvane))) << "a killed copy leaves " << lock.name;
+    startAndQuitAtOnce(tolvane);
+
     ASSERT_TRUE(tolvane.start());
     tolvane.killHard();
     ASSERT_TRUE(QFile::exists(instanceLock(tolvane))) << "a killed copy leaves its lock";
@@ -288,6 +385,9 @@ TEST_F(StartUp, LocksLeftByACrashDoNotHoldTheNextStart)
     ASSERT_TRUE(tolvane.start()) << tolvane.output().toStdString();
     EXPECT_LT(std::chrono::steady_clock::now() - started, StartAfterCrashBound);
     EXPECT_TRUE(tolvane.stop());
+    // Removed, not moved aside: one kept for every crash would pile up.
+    for (const LockPath& lock : LockPaths)
+        EXPECT_EQ(asideEntries(lock.of(tolvane)), QStringList()) << lock.name;
 }
 
 TEST_F(StartUp, WhatStandsAtTheSettingsPathInsteadOfAFileIsMovedAsideAndTheStartGoesOn)
@@ -411,9 +511,9 @@ TEST_F(StartUp, WhatCannotBeMovedAsideFromAReadOnlyFolderHoldsNoStartAndNoQuit)
     });
 }
 
-TEST_F(StartUp, ALockThatNoLiveCopyHoldsIsTakenAtOnceWhateverItNames)
+TEST_F(StartUp, ALockThatNoLiveCopyHoldsIsTakenWhateverItNames)
 {
-    Namesake namesake;
+    Namesake namesake("tolvane");
     ASSERT_TRUE(namesake.start());
     const qint64 ended = TestEnvironment::endedProcessId();
     ASSERT_GT(ended, 0);
@@ -421,7 +521,9 @@ TEST_F(StartUp, ALockThatNoLiveCopyHoldsIsTakenAtOnceWhateverItNames)
         const char* name;
         QByteArray details;
     } rows[] = {
-        {"a live process called tolvane that holds nothing", TestEnvironment::lockOwnerDetails(namesake.pid(), "tolvane")},
+        {"a live process called tolvane that holds nothing, waited for as a copy letting go of it",
+         TestEnvironment::lockOwnerDetails(namesake.pid(), "tolvane")},
+        {"an ended copy", TestEnvironment::lockOwnerDetails(ended, "tolvane")},
         {"a home folder copied from another machine: its id and an ended process",
          TestEnvironment::lockOwnerDetails(ended, "tolvane", OtherHost, OtherMachineId)},
         {"an old three-line lock from another host", TestEnvironment::lockOwnerDetails(ended, "tolvane", OtherHost)},
@@ -432,6 +534,7 @@ TEST_F(StartUp, ALockThatNoLiveCopyHoldsIsTakenAtOnceWhateverItNames)
             TolvaneProcess fresh;
             ASSERT_TRUE(TestEnvironment::writeFile(lock.of(fresh), row.details));
             startAndQuitAtOnce(fresh);
+            EXPECT_EQ(asideEntries(lock.of(fresh)), QStringList()) << "moved aside, not removed";
         }
     }
 }
@@ -473,21 +576,33 @@ TEST_F(StartUp, ALockLeftByAnotherUserRefusesNoStartAndHoldsNoQuit)
     ASSERT_GT(ended, 0);
     const struct {
         const char* name;
+        uint owner;
         QFileDevice::Permissions permissions;
+        // Where nothing can be made, removed or moved aside, and the
+        // settings cannot be stored.
+        bool readOnlyFolder;
     } rows[] = {
-        {"that this user may read", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                        | QFileDevice::ReadOther},
-        {"that only its owner may read", QFileDevice::ReadOwner | QFileDevice::WriteOwner},
+        {"root's, that this user may read", 0,
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther, false},
+        {"root's, that only its owner may read", 0, QFileDevice::ReadOwner | QFileDevice::WriteOwner, false},
+        {"root's, that only its owner may read, in a folder this user sees read-only", 0,
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner, true},
+        {"another user's, that nobody may open, in a folder this user sees read-only", OtherUserId + 1, {}, true},
     };
     for (const auto& row : rows) {
         for (const LockPath& lock : LockPaths) {
-            SCOPED_TRACE(std::string(lock.name) + ", root's, " + row.name);
+            SCOPED_TRACE(std::string(lock.name) + ", " + row.name);
             TolvaneProcess fresh;
             ASSERT_TRUE(TestEnvironment::writeFile(lock.of(fresh), TestEnvironment::lockOwnerDetails(ended, "tolvane")));
             fresh.runAs(OtherUserId);
-            ASSERT_EQ(::chown(QFile::encodeName(lock.of(fresh)).constData(), 0, 0), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(lock.of(fresh)).constData(), row.owner, row.owner), 0);
             ASSERT_TRUE(QFile::setPermissions(lock.of(fresh), row.permissions));
-            startAndQuitAtOnce(fresh);
+            if (!row.readOnlyFolder) {
+                startAndQuitAtOnce(fresh);
+                continue;
+            }
+            fresh.seeReadOnly(QFileInfo(fresh.settingsFile()).path());
+            startAndQuitWithinBounds(fresh);
         }
     }
 }
@@ -622,6 +737,71 @@ TEST_F(StartUp, TheFirstStartMakesTheSettingsFileOwnerOnlyFromItsCreation)
         struct stat stored = {};
         ASSERT_EQ(::stat(QFile::encodeName(fresh.settingsFile()).constData(), &stored), 0);
         EXPECT_EQ(stored.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(StartUp, ACopyStartedWhileAnotherLetsGoOfOrMakesItsLockRunsOnlyOnTheLockAtItsPath)
+{
+    const qint64 ended = TestEnvironment::endedProcessId();
+    ASSERT_GT(ended, 0);
+    using std::chrono::milliseconds;
+    const struct {
+        const char* name;
+        milliseconds beforeRemoving;
+        milliseconds beforeLocking;
+        // Brings the copy whose moment is drawn out to just before it, or
+        // into it; false when it cannot.
+        std::function<bool(TolvaneProcess&)> reachTheMoment;
+    } rows[] = {
+        {"a restart while the copy before has let go of its lock and not yet removed it", LockMomentTime,
+         milliseconds(0),
+         [](TolvaneProcess& quitting) {
+             return quitting.start() && ::kill(static_cast<pid_t>(quitting.pid()), SIGTERM) == 0
+                 && awaitLettingGo(instanceLock(quitting));
+         }},
+        {"a start that has seen an abandoned lock, while another copy has removed it and made its own and not "
+         "yet locked it",
+         milliseconds(0), LockMomentTime,
+         [ended](TolvaneProcess& making) {
+             // The other copy holds the removal lock while it locks the
+             // abandoned lock natively, a moment drawn out too, so the start
+             // sees that lock and waits for the removal lock.
+             return TestEnvironment::writeFile(instanceLock(making),
+                                               TestEnvironment::lockOwnerDetails(ended, "tolvane"))
+                 && making.launch() && awaitPath(instanceLock(making) + ".rmlock", making.pid());
+         }},
+    };
+    for (const auto& row : rows) {
+        for (int round = 0; round < LockMomentRounds; ++round) {
+            SCOPED_TRACE(std::string(row.name) + ", round " + std::to_string(round));
+            TolvaneProcess drawnOut;
+            drawnOut.drawOutLockMoments(InstanceLockName, row.beforeRemoving, row.beforeLocking);
+            EXPECT_TRUE(row.reachTheMoment(drawnOut)) << "the moment passed unseen";
+            QProcess second;
+            drawnOut.setUpCopy(second);
+            second.start();
+            ASSERT_TRUE(second.waitForStarted());
+
+            // Each copy runs on the lock at the path, or ends.
+            const std::optional<FileId> runOn[] = {awaitRunningOrEnded(drawnOut.pid()),
+                                                   awaitRunningOrEnded(second.processId())};
+            for (const std::optional<FileId>& lock : runOn) {
+                if (lock) {
+                    EXPECT_EQ(lock, fileIdOf(instanceLock(drawnOut))) << "a copy runs on a lock removed from its path";
+                }
+            }
+            if (!runOn[1]) {
+                EXPECT_TRUE(second.waitForFinished(int(TolvaneProcess::StartLimit.count())));
+                EXPECT_EQ(second.exitCode(), 1) << "the second copy neither runs on a lock nor refuses";
+            }
+            QByteArray output;
+            EXPECT_EQ(drawnOut.runAnother(&output), 1) << "a third copy runs";
+            EXPECT_EQ(output.toStdString(), "Tolvane is already running\n");
+
+            second.terminate();
+            second.waitForFinished(int(TolvaneProcess::StartLimit.count()));
+            drawnOut.stop();
+        }
     }
 }
 

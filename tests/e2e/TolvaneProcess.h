@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <optional>
 
 // The real tolvane executable, started offscreen in a home folder of its own
 // with the stand-in host and a known unit list.
@@ -30,7 +31,7 @@ public:
     // exit code, or -1 when it did not end by itself in time.
     int runAnother(QByteArray* output);
     // Sets a process up as a further copy in the same home, started as this
-    // one is.
+    // one is, with no moment drawn out.
     void setUpCopy(QProcess& copy) const;
     // Each start from now on sees `folder` read-only, for root too, as
     // through a read-only mount: in a mount namespace of its own.
@@ -42,6 +43,12 @@ public:
     // Each start from now on runs as the user and group `id`, who from now
     // on owns the home folder and everything in it.
     void runAs(uint id);
+    // Each start from now on draws out two moments of QLockFile's with the
+    // lock file named `lockName` (tests/e2e/LockDelays.cpp): between letting
+    // go of its native lock and removing the file, and between making the
+    // file and locking it natively. Zero draws out nothing.
+    void drawOutLockMoments(const QString& lockName, std::chrono::milliseconds beforeRemoving,
+                            std::chrono::milliseconds beforeLocking);
     // Waits for the program to end by itself; true when it did so in time
     // and normally.
     bool waitForExit();
@@ -57,6 +64,15 @@ public:
     QByteArray output() { return m_process.readAll(); }
 
 private:
+    // The program and its arguments, through every way of starting asked for.
+    QStringList command() const;
+    void useCommand();
+
     QTemporaryDir m_home;
     QProcess m_process;
+    // Every start's, but the moments drawn out.
+    QProcessEnvironment m_environment;
+    QString m_readOnlyFolder;
+    bool m_inPidNamespace = false;
+    std::optional<uint> m_userId;
 };
