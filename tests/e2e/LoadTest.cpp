@@ -1,4 +1,5 @@
 #include "BridgeClient.h"
+#include "Polling.h"
 #include "TestEnvironment.h"
 #include "TolvaneProcess.h"
 
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <sys/socket.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -247,37 +247,19 @@ std::optional<DiscoverySocketQueue> discoverySocketQueue()
 // only when the process next enters the kernel.
 bool holdStill(pid_t pid)
 {
-    if (::kill(pid, SIGSTOP) != 0)
-        return false;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < BridgeClient::TimeLimit.count()) {
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        // pid (name) state ...: the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "T")
-            return true;
-        std::this_thread::yield();
-    }
-    return false;
+    return ::kill(pid, SIGSTOP) == 0
+        && Polling::until([pid] { return TestEnvironment::processState(pid) == 'T'; }, BridgeClient::TimeLimit,
+                          std::chrono::milliseconds(0));
 }
 
 // Waits until the bridge has read every datagram the kernel held for it.
 bool awaitAllRead()
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < BridgeClient::TimeLimit.count()) {
-        const std::optional<DiscoverySocketQueue> queue = discoverySocketQueue();
-        if (!queue)
-            return false;
-        if (queue->waitingBytes == 0)
-            return true;
-        std::this_thread::yield();
-    }
-    return false;
+    std::optional<DiscoverySocketQueue> queue;
+    // Asked without a pause: the bridge answers a queued search in moments.
+    Polling::until([&] { return !(queue = discoverySocketQueue()) || queue->waitingBytes == 0; },
+                   BridgeClient::TimeLimit, std::chrono::milliseconds(0));
+    return queue && queue->waitingBytes == 0;
 }
 
 // Sends a batch of searches from one socket of its own.

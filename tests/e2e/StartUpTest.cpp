@@ -1,6 +1,7 @@
 #include "CreatedEntries.h"
 #include "LockHolder.h"
 #include "Namesake.h"
+#include "Polling.h"
 #include "ScopedUmask.h"
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
@@ -82,22 +83,23 @@ const struct LockPath {
     {"the settings lock", settingsLock},
 };
 
+// Whether nobody holds the lock file natively; none when it is not there.
+std::optional<bool> isUnheld(const QString& lockFileName)
+{
+    const int fd = ::open(QFile::encodeName(lockFileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return unheld;
+}
+
 // Waits until nobody holds the lock natively; false when somebody still
 // does after the start limit.
 bool awaitNobodyHolds(const QString& lockFileName)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < TolvaneProcess::StartLimit.count()) {
-        const int fd = ::open(QFile::encodeName(lockFileName).constData(), O_RDONLY | O_CLOEXEC);
-        const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (free)
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
+    return Polling::until([&] { return isUnheld(lockFileName).value_or(false); }, TolvaneProcess::StartLimit,
+                          std::chrono::milliseconds(10));
 }
 
 // Starts the program and quits it, each well within its bound.
@@ -255,11 +257,10 @@ std::optional<FileId> fileIdOf(const QString& path)
     return FileId{info.st_dev, info.st_ino};
 }
 
+// A zombie has ended, and has no files open.
 bool hasEnded(qint64 pid)
 {
-    // "pid (comm) state ...": a zombie has ended, and has no files open.
-    const QByteArray stat = TestEnvironment::fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-    return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+    return TestEnvironment::processState(pid).value_or('Z') == 'Z';
 }
 
 // The instance lock a copy runs on: the file of that name, at its path or
@@ -285,47 +286,30 @@ std::optional<FileId> lockRunOnBy(qint64 pid)
 // Waits until a copy runs on a lock or has ended; the lock it runs on.
 std::optional<FileId> awaitRunningOrEnded(qint64 pid)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < TolvaneProcess::StartLimit.count() && !hasEnded(pid)) {
-        if (const std::optional<FileId> lock = lockRunOnBy(pid))
-            return lock;
-        QThread::msleep(5);
-    }
-    return std::nullopt;
+    std::optional<FileId> lock;
+    Polling::until([&] { return hasEnded(pid) || (lock = lockRunOnBy(pid)); }, TolvaneProcess::StartLimit,
+                   std::chrono::milliseconds(5));
+    return lock;
 }
 
 // Waits for the moment in which a copy that quits has let go of the lock's
 // native lock and not yet removed the file; false when it passed unseen.
 bool awaitLettingGo(const QString& lockFileName)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < TolvaneProcess::StartLimit.count()) {
-        const int fd = ::open(QFile::encodeName(lockFileName).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool letGo = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        ::close(fd);
-        if (letGo)
-            return true;
-        QThread::msleep(2);
-    }
-    return false;
+    std::optional<bool> letGo;
+    Polling::until([&] { return (letGo = isUnheld(lockFileName)).value_or(true); }, TolvaneProcess::StartLimit,
+                   std::chrono::milliseconds(2));
+    return letGo.value_or(false);
 }
 
 // Waits until something stands at the path; false when the process ended
 // first.
 bool awaitPath(const QString& path, qint64 pid)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < TolvaneProcess::StartLimit.count() && !hasEnded(pid)) {
-        if (QFileInfo::exists(path))
-            return true;
-        QThread::msleep(2);
-    }
-    return false;
+    bool there = false;
+    Polling::until([&] { return hasEnded(pid) || (there = QFileInfo::exists(path)); }, TolvaneProcess::StartLimit,
+                   std::chrono::milliseconds(2));
+    return there;
 }
 
 class StartUp : public ::testing::Test {

@@ -70,6 +70,16 @@ QString TestEnvironment::sourceDir()
     return QStringLiteral(TOLVANE_SOURCE_DIR);
 }
 
+std::optional<char> TestEnvironment::processState(qint64 pid)
+{
+    // "pid (name) state ...": the name may hold blanks and parentheses.
+    const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype at = stat.lastIndexOf(')') + 2;
+    if (at < 2 || at >= stat.size())
+        return std::nullopt;
+    return stat[at];
+}
+
 QByteArray TestEnvironment::fileBytes(const QString& path)
 {
     QFile file(path);

@@ -35,6 +35,9 @@ public:
     // The number of a process that has been started, has ended and has been
     // reaped; 0 when none could be run.
     static qint64 endedProcessId();
+    // The state letter that /proc gives a process ('R', 'S', 'T' for
+    // stopped, 'Z' for ended and not yet reaped, ...); none once it is gone.
+    static std::optional<char> processState(qint64 pid);
     static QString sourceDir();
 
     // A test binary's main: every test, under an application object of type
